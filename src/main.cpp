@@ -1,6 +1,8 @@
 #include "cli/commandline.h"
 #include "data/database.h"
+#include "data/dblocation.h"
 #include "ui/frmkelvora.h"
+#include "ui/messagebox.h"
 #include "ui/translation.h"
 
 #include <QApplication>
@@ -55,7 +57,17 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Kelvora"));
     ui::installQtTranslation(app);
 
-    frmkelvora window(cli::databaseArgument(QCoreApplication::arguments(), defaultDatabase()));
+    // --db (or KELVORA_DB) names an SQLite file or a PostgreSQL database
+    // (postgresql://user:password@host:port/dbname); by default the file
+    // kvr.mdb beside the program.
+    const DbResult<DbLocation> location =
+        parseDbLocation(cli::databaseArgument(QCoreApplication::arguments(), defaultDatabase()));
+    if (!location) {
+        MessageBox::notice(nullptr, location.error());
+        return 1;
+    }
+
+    frmkelvora window(location.value());
     if (!window.databaseReady() && !window.databaseBusy())
         return 1;
     window.show();

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/dbresult.h"
+
+#include <QString>
+#include <QStringList>
+
+// Where the race database is: an SQLite file, or a PostgreSQL database that
+// several stations share.
+struct DbLocation {
+    enum class Engine { Sqlite, Postgres };
+
+    Engine engine = Engine::Sqlite;
+    QString filePath; // SQLite
+
+    // PostgreSQL. host is a host name, an address, or a directory holding the
+    // server's Unix socket (it starts with '/'); empty: libpq's default.
+    QString host;
+    int port = -1; // -1: libpq's default
+    QString user;
+    QString password;
+    QString dbname;
+    // Further libpq connection parameters from the URL's query, as
+    // "key=value" in the form Qt's driver takes (values quoted as libpq
+    // reads them).
+    QStringList options;
+
+    static DbLocation sqliteFile(const QString& path)
+    {
+        DbLocation l;
+        l.filePath = path;
+        return l;
+    }
+    bool isPostgres() const { return engine == Engine::Postgres; }
+
+    // How the program names the database in messages and the window: the
+    // file path, or postgresql://user@host:port/dbname. Never the password.
+    QString displayName() const;
+};
+
+// Reads what --db was given: a URL postgresql://user:password@host:port/dbname
+// (or postgres://...; every part may be left out; user, password, host and
+// dbname percent-encoded; a query of libpq parameters such as ?sslmode=require
+// or ?host=/run/postgresql), or else the path of an SQLite file. A URL that
+// cannot be read is refused with a message that never holds the password.
+DbResult<DbLocation> parseDbLocation(const QString& text);
+
+// Whether text names a PostgreSQL database rather than a file.
+bool isPostgresUrl(const QString& text);
