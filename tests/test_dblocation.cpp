@@ -22,6 +22,10 @@ private slots:
                               << "/home/a/kvr.mdb";
         QTest::newRow("file named like a scheme") << "postgresql.mdb" << false << "" << -1 << "" << "" << ""
                                                   << QStringList() << "postgresql.mdb";
+        QTest::newRow("file with a colon") << "utrke:2024.mdb" << false << "" << -1 << "" << "" << ""
+                                           << QStringList() << "utrke:2024.mdb";
+        QTest::newRow("drive letter") << "C:/utrke/kvr.mdb" << false << "" << -1 << "" << "" << ""
+                                      << QStringList() << "C:/utrke/kvr.mdb";
         QTest::newRow("full") << "postgresql://ana:tajna@db.local:5433/utrke" << true << "db.local" << 5433 << "ana"
                               << "tajna" << "utrke" << QStringList() << "postgresql://ana@db.local:5433/utrke";
         QTest::newRow("short scheme, upper case") << "POSTGRES://ana@db/utrke" << true << "db" << -1 << "ana" << ""
@@ -97,6 +101,11 @@ private slots:
         QTest::newRow("unencoded ? in password") << "postgresql://ana:Lozinka1?x@h/d";
         QTest::newRow("unencoded # in password") << "postgresql://ana:Lozinka1#x@h:5432/d";
         QTest::newRow("password with a slash as port") << "postgresql://ana:Lozinka1/1@h/d";
+        // Mistyped addresses: never taken as the name of a new file.
+        QTest::newRow("no // after the scheme") << "postgresql:ana:Lozinka1@h";
+        QTest::newRow("short scheme without //") << "Postgres:ana:Lozinka1@h/d";
+        QTest::newRow("scheme missing a letter") << "postgresq://ana:Lozinka1@h/d";
+        QTest::newRow("another scheme") << "pgsql://ana:Lozinka1@h/d";
     }
 
     void badUrlsAreRefusedWithoutThePassword()

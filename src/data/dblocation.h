@@ -36,6 +36,13 @@ struct DbLocation {
     // How the program names the database in messages and the window: the
     // file path, or postgresql://user@host:port/dbname. Never the password.
     QString displayName() const;
+
+    // The libpq options every connection to the server is made with, as Qt's
+    // driver takes them: the URL's own, and where it sets none, a connect
+    // timeout, TCP keepalives and a user timeout (a server that stops
+    // answering is found out within seconds, not minutes) and a statement
+    // timeout.
+    QString connectOptions() const;
 };
 
 // Reads what --db was given: a URL postgresql://user:password@host:port/dbname
@@ -47,3 +54,7 @@ DbResult<DbLocation> parseDbLocation(const QString& text);
 
 // Whether text names a PostgreSQL database rather than a file.
 bool isPostgresUrl(const QString& text);
+// Whether text starts as an address does (a scheme followed by "//", or a
+// scheme like postgresql: or postgres: without them) rather than as a file
+// name. Such text that is no PostgreSQL URL is refused, never made a file.
+bool looksLikeAddress(const QString& text);
