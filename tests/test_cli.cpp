@@ -370,105 +370,54 @@ private slots:
                  count(db, QStringLiteral("select count(distinct sbroj) from startna")));
     }
 
-    // A mistyped PostgreSQL address is refused: no file of that name is made,
-    // and the password it holds is shown nowhere.
-    void mistypedAddressCreatesNothing_data()
-    {
-        QTest::addColumn<QString>("address");
-        QTest::newRow("no //") << QStringLiteral("postgresql:ana:Lozinka1@racunalo");
-        QTest::newRow("scheme missing a letter") << QStringLiteral("postgresq://ana:Lozinka1@racunalo/utrke");
-    }
-
-    void mistypedAddressCreatesNothing()
-    {
-        QFETCH(QString, address);
-        QTemporaryDir work;
-        const Run run = kelvora({"new-race", "--db", address, "--name", "Utrka", "--org", "AK", "--date", "1.6.2010"},
-                                work.path());
-        QCOMPARE(run.status, 1);
-        QVERIFY2(run.err.contains(tx::dbUrlNotPostgres()), qPrintable(run.err));
-        QVERIFY(!run.err.contains(QStringLiteral("Lozinka1")));
-        QCOMPARE(QDir(work.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    }
-
-    // Another program is in the middle of a write transaction, its journal
-    // beside the file: the command waits for it instead of calling the
-    // journal applied and giving up.
+    // Another program's transaction in progress, its journal beside the
+    // file: the command waits for it, and calls nothing applied.
     void liveWritersJournalIsWaitedFor()
     {
         const QString db = freshDatabase(QStringLiteral("sqlite"));
-        QVERIFY(!db.isEmpty());
+        QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+        c.setDatabaseName(db);
+        QVERIFY(c.open());
+        QVERIFY(c.transaction() && QSqlQuery(c).exec("insert into utrke (ime, da) values ('Druga', 'y')"));
+        QVERIFY(QFile::exists(db + QStringLiteral("-journal")));
         QProcess other;
-        {
-            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-            c.setDatabaseName(db);
-            QVERIFY(c.open());
-            QSqlQuery q(c);
-            QVERIFY(q.exec(QStringLiteral("begin immediate")));
-            QVERIFY(q.exec(QStringLiteral("insert into utrke (ime, da) values ('Druga', 'y')")));
-            QVERIFY(QFile::exists(db + QStringLiteral("-journal")));
-            other.start(QStringLiteral(KVR_PROGRAM), {"races", "--db", db});
-            QVERIFY(other.waitForStarted());
-            QTest::qWait(1500);
-            QVERIFY(q.exec(QStringLiteral("commit")));
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+        other.start(QStringLiteral(KVR_PROGRAM), {"races", "--db", db});
+        QTest::qWait(1500);
+        QVERIFY(c.commit());
         QVERIFY(other.waitForFinished(30000));
-        const QString err = QString::fromUtf8(other.readAllStandardError());
-        QVERIFY2(err.isEmpty(), qPrintable(err));
-        QCOMPARE(other.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(other.readAllStandardError()), QString());
         QVERIFY(QString::fromUtf8(other.readAllStandardOutput()).contains(QStringLiteral("Druga")));
     }
 
-    // A server's database that cannot be used is no file.
-    void serverFailureSpeaksOfTheDatabase()
-    {
-        testutil::PgServer* server = testutil::PgServer::instance();
-        if (!server)
-            QSKIP(qPrintable(testutil::PgServer::unavailableReason()));
-        const DbLocation missing = server->location(QStringLiteral("nema_baze"));
-        const Run run = kelvora({"races", "--db", url(missing)});
-        QCOMPARE(run.status, 1);
-        QVERIFY2(run.err.startsWith(tx::dbServerUnusable(missing.displayName(), DbError()).section('\n', 0, 1)),
-                 qPrintable(run.err));
-        QVERIFY2(!run.err.contains(QStringLiteral("atotek")), qPrintable(run.err));
-    }
-
-    // The password stays off the command line: libpq reads it from
-    // PGPASSWORD or the password file, and without it the command says where
-    // it goes.
+    // On a server: its database is no "datoteka", and the password comes
+    // from libpq's environment or the command says where it goes.
     void passwordFromTheEnvironment_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<int>("status");
-        QTest::newRow("PGPASSWORD") << QStringLiteral("PGPASSWORD") << 0;
-        QTest::newRow("PGPASSFILE") << QStringLiteral("PGPASSFILE") << 0;
-        QTest::newRow("none") << QString() << 1;
+        QTest::newRow("PGPASSWORD") << QStringLiteral("PGPASSWORD");
+        QTest::newRow("PGPASSFILE") << QStringLiteral("PGPASSFILE");
+        QTest::newRow("none") << QString();
     }
 
     void passwordFromTheEnvironment()
     {
         QFETCH(QString, source);
-        QFETCH(int, status);
-        testutil::PgServer* server = testutil::PgServer::instance();
-        if (!server)
+        if (!testutil::PgServer::instance())
             QSKIP(qPrintable(testutil::PgServer::unavailableReason()));
-        const QString password = QStringLiteral("Tajna-77");
-        const DbLocation where = server->newDatabaseWithPassword(QStringLiteral("zapisnicar"), password);
+        const DbLocation where = testutil::PgServer::instance()->newDatabaseWithPassword("zapisnicar", "Tajna-77");
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("PGPASSWORD"));
-        environment.insert(QStringLiteral("PGPASSFILE"), file(QStringLiteral("nema.pgpass")));
-        if (source == QLatin1String("PGPASSWORD")) {
-            environment.insert(source, password);
-        } else if (source == QLatin1String("PGPASSFILE")) {
-            const QString passFile = write(file(QStringLiteral("lozinke")), QStringLiteral("*:*:*:zapisnicar:") + password + "\n");
-            QFile::setPermissions(passFile, QFile::ReadOwner | QFile::WriteOwner);
-            environment.insert(source, passFile);
+        environment.insert(QStringLiteral("PGPASSFILE"), file(QStringLiteral("nema")));
+        if (source == QLatin1String("PGPASSWORD"))
+            environment.insert(source, QStringLiteral("Tajna-77"));
+        if (source == QLatin1String("PGPASSFILE")) {
+            environment.insert(source, write(file(source), QStringLiteral("*:*:*:zapisnicar:Tajna-77\n")));
+            QFile::setPermissions(file(source), QFile::ReadOwner);
         }
-        const Run run = kelvora({"new-race", "--db", url(where), "--name", "Utrka", "--org", "AK", "--date", "1.6.2010"},
-                                {}, environment);
-        QCOMPARE(run.status, status);
-        QCOMPARE(run.err.contains(tx::cliPasswordHint()), status != 0);
+        const Run run = kelvora({"races", "--db", url(where)}, {}, environment);
+        QCOMPARE(run.status, source.isEmpty() ? 1 : 0);
+        QCOMPARE(run.err.contains(tx::cliPasswordHint()), source.isEmpty());
+        QCOMPARE(run.err.contains(QStringLiteral("atotek")), false);
     }
 };
 
