@@ -15,7 +15,7 @@ namespace {
 
 QString defaultDatabase()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kvr.mdb"));
+    return defaultDatabasePath();
 }
 
 QStringList argumentsOf(int argc, char* argv[])
@@ -64,7 +64,8 @@ int main(int argc, char* argv[])
 
     // --db (or KELVORA_DB) names an SQLite file or a PostgreSQL database
     // (postgresql://user:password@host:port/dbname); by default the file
-    // kvr.mdb beside the program.
+    // kvr.mdb beside the program (in the user's data folder for an
+    // installed program, see defaultDatabasePath).
     const DbResult<DbLocation> location =
         parseDbLocation(cli::databaseArgument(QCoreApplication::arguments(), defaultDatabase()));
     if (!location) {
